@@ -37,19 +37,27 @@ public:
         if (geteuid() == 0) QProcess::execute("chown", {"-R", "postgres:postgres", root});
         if (!Run(bin + "/initdb", {"-D", data, "-U", "orca5_owner", "--pwfile", password.fileName(), "--auth-local=trust",
                                    "--auth-host=scram-sha-256", "-E", "UTF8", "--no-sync"}) ||
-            !Run(bin + "/pg_ctl", {"-D", data, "-l", root + "/server.log", "-w", "-o",
-                                   QStringLiteral("-c listen_addresses=127.0.0.1 -c port=%1 -c unix_socket_directories=%2 -c fsync=off")
-                                       .arg(port).arg(root),
-                                   "start"})) {
-            problem += QString::fromUtf8(Contents(root + "/server.log"));
+            !Start())
             return;
-        }
-        started_ = true;
         if (const QString error = Sql("postgres", "CREATE DATABASE orca5"); !error.isEmpty()) problem = error;
     }
 
-    ~LocalPostgresServer() {
-        if (started_) Run(ServerPrograms() + "/pg_ctl", {"-D", folder_.path() + "/data", "-m", "immediate", "-w", "stop"});
+    ~LocalPostgresServer() { Stop(); }
+
+    // Starts the server on its port again, or stops it as its administrator would.
+    bool Start() {
+        const QString root = folder_.path();
+        started_ = Run(ServerPrograms() + "/pg_ctl",
+                       {"-D", root + "/data", "-l", root + "/server.log", "-w", "-o",
+                        QStringLiteral("-c listen_addresses=127.0.0.1 -c port=%1 -c unix_socket_directories=%2 -c fsync=off").arg(port).arg(root),
+                        "start"});
+        if (!started_) problem += QString::fromUtf8(Contents(root + "/server.log"));
+        return started_;
+    }
+
+    void Stop() {
+        if (started_) Run(ServerPrograms() + "/pg_ctl", {"-D", folder_.path() + "/data", "-m", "fast", "-w", "stop"});
+        started_ = false;
     }
 
     // postgresql://USER:PASSWORD@127.0.0.1:PORT/orca5, or without a password.
