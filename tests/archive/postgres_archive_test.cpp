@@ -193,3 +193,23 @@ TEST(SharedArchive, BothEnginesJoinTheSameBytesWithinTenMinutesAndNoLater) {
         EXPECT_EQ(receptions, (std::vector<int>{2, 1, 1})) << archive->name().toStdString();
     }
 }
+
+TEST(SharedArchive, NoMessageShowsAPasswordInAnyForm) {
+    const std::pair<const char*, const char*> locations[] = {
+        {"postgresql://owner:secret@db.example:5432/orca5", "postgresql://owner@db.example:5432/orca5"},
+        {"postgresql://owner@db/orca5?password=secret&sslmode=require", "postgresql://owner@db/orca5?sslmode=require"},
+        {"postgres://owner@db/orca5?sslmode=require&password=secret", "postgres://owner@db/orca5?sslmode=require"},
+        {"postgresql://owner@db/orca5?password=secret", "postgresql://owner@db/orca5"},
+        {"host=db password=secret dbname=orca5", "host=db dbname=orca5"},
+        {"host=db password = 'sec ret\\' x' dbname=orca5", "host=db dbname=orca5"},
+    };
+    for (const auto& [location, shown] : locations) EXPECT_EQ(WithoutPassword(location), shown) << location;
+
+    // a server that cannot be reached: its message names the archive without the password
+    for (const char* location : {"postgresql://owner:secret@127.0.0.1:1/orca5", "postgresql://owner@127.0.0.1:1/orca5?password=secret"}) {
+        QString error;
+        EXPECT_FALSE(OpenArchiveStore(location, ArchiveAccess::Write, error));
+        EXPECT_TRUE(error.startsWith("postgresql://owner@127.0.0.1:1/orca5: ")) << error.toStdString();
+        EXPECT_FALSE(error.contains("secret")) << error.toStdString();
+    }
+}
