@@ -1,0 +1,282 @@
+// The archive on a real PostgreSQL server the test starts: the same rules and rows as the
+// SQLite archive, two stations writing at once, and a station's role that records but cannot
+// change the schema.
+#include "archive/archive_location.h"
+#include "batch/archive_rows.h"
+#include "archive/channel_history.h"
+#include "exports/csv_export.h"
+#include "archive/postgres/postgres_archive.h"
+#include "archive/sqlite/sqlite_archive.h"
+#include "intake/frame_recognition.h"
+#include "support/postgres_server.h"
+#include "support/qt_printing.h"
+#include "support/random_archive.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+constexpr std::int64_t kStart = 1612569600000;  // 2021-02-06 00:00:00 UTC
+
+std::unique_ptr<PostgresArchive> OpenShared(const QString& url, PostgresArchive::Mode mode) {
+    QString error;
+    auto archive = PostgresArchive::Open(url, mode, error);
+    EXPECT_TRUE(archive) << error.toStdString();
+    return archive;
+}
+
+// Everything a user can take out of an archive, as text.
+std::string TakenOut(ArchiveStore& archive) {
+    std::string out;
+    const auto write = [&](std::string_view text) { out += text; };
+    ArchiveQuery query;
+    query.channels.assign(AllChannels().begin(), AllChannels().end());
+    for (const RowFormat format : {RowFormat::Csv, RowFormat::JsonLines}) EXPECT_EQ(WriteArchivedPackets(archive, query, format, '.', write), "");
+    EXPECT_EQ(WriteArchivedTextBeacons(archive, query, LogStyle{}, write), "");
+    std::vector<HistoryColumn> history;
+    for (const auto& [channel, days] : {std::pair{channel::Urbi, 20}, {channel::Urbi, 3}, {channel::JobId, 20}, {channel::JobId, 3}}) {
+        EXPECT_EQ(ReadChannelHistory(archive, channel, {kStart, kStart + days * kDayMs}, 500, history), "");
+        for (const HistoryColumn& column : history)
+            out += std::to_string(column.values.packets) + ' ' + std::to_string(column.values.minimum) + ' ' +
+                   std::to_string(column.values.maximum) + '\n';
+    }
+    out += std::to_string(archive.CountPackets({})) + ' ' + std::to_string(archive.OldestPacketTime().value_or(0)) + ' ' +
+           std::to_string(archive.NewestPacketTime().value_or(0));
+    return out;
+}
+
+// The same receptions as the random archive's, heard again by a second station a few seconds
+// later (one of them earlier, across a bucket's edge), and a text beacon. How many of them the
+// archive had already.
+int HearAgain(ArchiveStore& archive, const std::vector<HeardValue>& heard) {
+    Received result;
+    int known = 0;
+    for (std::size_t i = 0; i < heard.size(); i += 7) {
+        const std::string frame =
+            BeaconBuilder().u16(79, static_cast<std::uint16_t>(heard[i].value)).u32(20, static_cast<std::uint32_t>(i)).build();
+        const std::int64_t shift = i == 70 ? -(heard[i].timeMs % (30 * 60000)) - 1000 : 3000;
+        EXPECT_EQ(archive.Receive({frame, heard[i].timeMs + shift, "export.csv:" + std::to_string(i), "DL1ABC"}, result), "");
+        known += result == Received::Known;
+    }
+    EXPECT_EQ(archive.Receive({BytesFromHex(SatelliteHeaderHex) + ">ORCA-5 de NOSAT", kStart + 5000, "pass.kss#1", "N0CALL"}, result), "");
+    EXPECT_EQ(archive.Commit(), "");
+    return known + (result == Received::Known);
+}
+
+// A fresh archive on each engine: an SQLite file and a server the test starts.
+struct BothEngines {
+    BothEngines() {
+        EXPECT_EQ(server.problem, "");
+        QString error;
+        local = SqliteArchive::Open(folder.filePath("local.sqlite"), SqliteArchive::Mode::ReadWrite, error);
+        if (server.problem.isEmpty()) shared = OpenShared(server.Url(), PostgresArchive::Mode::Migrate);
+    }
+    bool ready() const { return local && shared; }
+    std::array<ArchiveStore*, 2> both() const { return {local.get(), shared.get()}; }
+
+    LocalPostgresServer server;
+    QTemporaryDir folder;
+    std::unique_ptr<SqliteArchive> local;
+    std::unique_ptr<PostgresArchive> shared;
+};
+
+}  // namespace
+
+TEST(SharedArchive, TheSameRowsAsTheSqliteArchiveFromTheSameReceptions) {
+    BothEngines engines;
+    ASSERT_TRUE(engines.ready());
+    auto& [server, folder, local, shared] = engines;
+    HearAgain(*local, FillRandomArchive(*local, 5, 20, kStart));
+    const std::vector<HeardValue> heard = FillRandomArchive(*shared, 5, 20, kStart);
+    EXPECT_EQ(HearAgain(*shared, heard), 0);
+    const std::string expected = TakenOut(*local);
+    EXPECT_GT(expected.size(), 100000u);
+    // compared whole, shown by their sizes: a difference would fill the screen
+    const std::string taken = TakenOut(*shared);
+    EXPECT_TRUE(taken == expected) << taken.size() << " characters, " << expected.size() << " from SQLite";
+    ASSERT_EQ(shared->Rebuild(), "");
+    EXPECT_TRUE(TakenOut(*shared) == expected) << "decoded anew, the same";
+    const QString receptions = server.Value("SELECT count(*) FROM receptions");
+    EXPECT_EQ(HearAgain(*shared, heard), static_cast<int>((heard.size() + 6) / 7) + 1) << "a file read again: every reception known";
+    EXPECT_EQ(server.Value("SELECT count(*) FROM receptions"), receptions);
+    EXPECT_TRUE(TakenOut(*shared) == expected);
+}
+
+TEST(SharedArchive, TwoStationsWritingAtOnceMakeEachTransmissionOnceWithBothReceptions) {
+    LocalPostgresServer server;
+    ASSERT_EQ(server.problem, "");
+    OpenShared(server.Url(), PostgresArchive::Mode::Migrate).reset();
+    constexpr int kFrames = 3000;
+    const auto station = [&](const char* call, const char* source, std::int64_t late, bool backwards) {
+        const auto archive = OpenShared(server.Url(), PostgresArchive::Mode::ReadWrite);
+        Received result;
+        for (int k = 0; k < kFrames; ++k) {
+            const int n = backwards ? kFrames - 1 - k : k;
+            const std::string frame = BeaconBuilder().u16(79, static_cast<std::uint16_t>(n)).u32(20, static_cast<std::uint32_t>(n)).build();
+            EXPECT_EQ(archive->Receive({frame, kStart + 60000LL * n + late, source + std::to_string(n), call}, result), "");
+            if (k % 100 == 99) {
+                EXPECT_EQ(archive->Commit(), "");
+            }
+        }
+        EXPECT_EQ(archive->Commit(), "");
+    };
+    std::thread first(station, "N0CALL", "pass.kss#", 0, false);
+    std::thread second(station, "DL1ABC", "export.csv:", 2000, true);
+    first.join();
+    second.join();
+    const auto archive = OpenShared(server.Url(), PostgresArchive::Mode::ReadOnly);
+    int packets = 0;
+    archive->ForEachPacket({{}, AllChannels(), true}, [&](const ArchivedPacket& packet) {
+        ++packets;
+        EXPECT_EQ(packet.receptions, 2);
+        EXPECT_EQ(packet.stations, "DL1ABC,N0CALL");
+        EXPECT_EQ(packet.timeMs % 60000, 0) << "at the earliest reception";
+    });
+    EXPECT_EQ(packets, kFrames);
+    EXPECT_EQ(server.Value("SELECT count(*) FROM frames"), QString::number(kFrames));
+    EXPECT_EQ(server.Value("SELECT sum(packets) FROM summaries_1440min"), QString::number(kFrames));
+}
+
+TEST(SharedArchive, AStationRoleRecordsButNeitherMigratesNorWritesToAnOlderSchema) {
+    LocalPostgresServer server;
+    ASSERT_EQ(server.problem, "");
+    ASSERT_EQ(server.Sql("orca5", "CREATE ROLE station LOGIN PASSWORD 'station secret'"), "");
+    // nothing made yet: the station cannot make it, and is told who can
+    QString error;
+    EXPECT_FALSE(PostgresArchive::Open(server.Url("station", "station secret"), PostgresArchive::Mode::Migrate, error));
+    EXPECT_TRUE(error.contains("could not be migrated: permission denied")) << error.toStdString();
+    EXPECT_TRUE(error.contains("the owner of the database"));
+    EXPECT_FALSE(error.contains("secret")) << "no message shows the password";
+    EXPECT_FALSE(PostgresArchive::Open(server.Url("station", "wrong secret"), PostgresArchive::Mode::ReadWrite, error));
+    EXPECT_TRUE(error.contains("password authentication failed")) << error.toStdString();
+    EXPECT_FALSE(error.contains("secret"));
+
+    // the owner makes it and grants what a station needs
+    OpenShared(server.Url(), PostgresArchive::Mode::Migrate).reset();
+    ASSERT_EQ(server.Sql("orca5", "GRANT SELECT, INSERT, UPDATE ON ALL TABLES IN SCHEMA public TO station;"
+                                  "GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO station"),
+              "");
+    const QString url = server.Url("station", "station secret");
+    {
+        const auto archive = OpenShared(url, PostgresArchive::Mode::ReadWrite);
+        ASSERT_TRUE(archive);
+        Received result;
+        EXPECT_EQ(archive->Receive({NumberedBeacon(1), kStart, "pass.kss#1", "N0CALL"}, result), "");
+        EXPECT_EQ(archive->Receive({NumberedBeacon(1), kStart - 60 * 60000 + 1, "export.csv:2", "DL1ABC"}, result), "")
+            << "not heard again: an hour apart";
+        EXPECT_EQ(archive->Receive({NumberedBeacon(1), kStart - 1000, "export.csv:3", "DL1ABC"}, result), "");
+        EXPECT_EQ(result, Received::HeardAgain);
+        EXPECT_EQ(archive->Commit(), "") << "moved into the bucket before: remade without deleting";
+    }
+    EXPECT_EQ(server.Value("SELECT count(*) FROM frames"), "2");
+
+    // a schema older than the program: named, with what to run, and nothing written
+    ASSERT_EQ(server.Sql("orca5", "UPDATE orca5_schema SET version = 1"), "");
+    EXPECT_FALSE(PostgresArchive::Open(url, PostgresArchive::Mode::ReadWrite, error));
+    EXPECT_EQ(error, QStringLiteral("postgresql://station@127.0.0.1:%1/orca5 is an orca5 archive of version 1; this program "
+                                    "writes version 3; its owner runs: orca5-decode --archive postgresql://orca5_owner@127.0.0.1:%1/orca5 --migrate")
+                         .arg(server.port));
+    EXPECT_FALSE(PostgresArchive::Open(url, PostgresArchive::Mode::Migrate, error));
+    EXPECT_TRUE(error.contains("could not be migrated")) << error.toStdString();
+    EXPECT_EQ(server.Value("SELECT version FROM orca5_schema"), "1");
+    EXPECT_EQ(server.Value("SELECT count(*) FROM frames"), "2");
+}
+
+TEST(SharedArchive, BothEnginesJoinTheSameBytesWithinTenMinutesAndNoLater) {
+    BothEngines engines;
+    ASSERT_TRUE(engines.ready());
+    for (ArchiveStore* archive : engines.both()) {
+        // a beacon each, heard again a hair within ten minutes, and another a hair past them
+        const std::pair<int, std::int64_t> laters[] = {{1, kSameTransmissionMs - 1}, {2, kSameTransmissionMs + 1}};
+        Received result;
+        for (const auto& [n, later] : laters)
+            for (const std::int64_t at : {std::int64_t{0}, later}) {
+                const std::int64_t time = kStart + n * kHourMs + at;
+                EXPECT_EQ(archive->Receive({NumberedBeacon(n), time, "pass.kss#" + std::to_string(time), ""}, result), "");
+            }
+        EXPECT_EQ(archive->Commit(), "");
+        std::vector<int> receptions;
+        archive->ForEachPacket({{}, AllChannels(), true}, [&](const ArchivedPacket& packet) { receptions.push_back(packet.receptions); });
+        EXPECT_EQ(receptions, (std::vector<int>{2, 1, 1})) << archive->name().toStdString();
+    }
+}
+
+TEST(SharedArchive, NoMessageShowsAPasswordInAnyForm) {
+    const std::pair<const char*, const char*> locations[] = {
+        {"postgresql://owner:secret@db.example:5432/orca5", "postgresql://owner@db.example:5432/orca5"},
+        {"postgresql://owner@db/orca5?password=secret&sslmode=require", "postgresql://owner@db/orca5?sslmode=require"},
+        {"postgres://owner@db/orca5?sslmode=require&password=secret", "postgres://owner@db/orca5?sslmode=require"},
+        {"postgresql://owner@db/orca5?password=secret", "postgresql://owner@db/orca5"},
+        {"host=db password=secret dbname=orca5", "host=db dbname=orca5"},
+        {"host=db password = 'sec ret\\' x' dbname=orca5", "host=db dbname=orca5"},
+    };
+    for (const auto& [location, shown] : locations) EXPECT_EQ(WithoutPassword(location), shown) << location;
+
+    // a server that cannot be reached: its message names the archive without the password
+    for (const char* location : {"postgresql://owner:secret@127.0.0.1:1/orca5", "postgresql://owner@127.0.0.1:1/orca5?password=secret"}) {
+        QString error;
+        EXPECT_FALSE(OpenArchiveStore(location, ArchiveAccess::Write, error));
+        EXPECT_TRUE(error.startsWith("postgresql://owner@127.0.0.1:1/orca5: ")) << error.toStdString();
+        EXPECT_FALSE(error.contains("secret")) << error.toStdString();
+    }
+}
+
+TEST(SharedArchive, AServerStoppedMidBatchIsToldInPlainWords) {
+    LocalPostgresServer server;
+    ASSERT_EQ(server.problem, "");
+    const auto shared = OpenShared(server.Url(), PostgresArchive::Mode::Migrate);
+    ASSERT_TRUE(shared);
+    Received result;
+    ASSERT_EQ(shared->Receive({NumberedBeacon(1), kStart, "pass.kss#1", ""}, result), "");
+    server.Stop();
+    const QString error = shared->Commit();
+    EXPECT_TRUE(error.startsWith("the server closed the connection")) << error.toStdString();
+    EXPECT_FALSE(error.contains("FATAL")) << error.toStdString();
+    EXPECT_TRUE(shared->Lost());
+}
+
+TEST(SharedArchive, BothEnginesMakeTheSamePacketsWhateverTheOrderOfTheSources) {
+    LocalPostgresServer server;
+    ASSERT_EQ(server.problem, "");
+    QTemporaryDir folder;
+    // a capture of 300 packets a minute apart; an export of every second one 180 s earlier; and
+    // one of every fifth 599 s later: each packet's receptions lie 779 s apart at most
+    struct Source {
+        const char* name;
+        int every;
+        std::int64_t shiftMs;
+    };
+    std::array<Source, 3> sources{{{"pass.kss#", 1, 0}, {"early.csv:", 2, -180000}, {"late.csv:", 5, 599000}}};
+    std::sort(sources.begin(), sources.end(), [](const Source& a, const Source& b) { return std::string_view(a.name) < b.name; });
+    std::string first;
+    int order = 0;
+    do {
+        QString error;
+        const auto local = SqliteArchive::Open(folder.filePath(QStringLiteral("order-%1.sqlite").arg(order)), SqliteArchive::Mode::ReadWrite, error);
+        ASSERT_EQ(server.Sql("orca5", "DROP SCHEMA public CASCADE; CREATE SCHEMA public"), "");
+        const auto shared = OpenShared(server.Url(), PostgresArchive::Mode::Migrate);
+        ASSERT_TRUE(local && shared);
+        for (ArchiveStore* archive : {static_cast<ArchiveStore*>(local.get()), static_cast<ArchiveStore*>(shared.get())}) {
+            Received result;
+            // a batch a source: packets joined are on the server already
+            for (const Source& source : sources) {
+                for (int n = source.every; n <= 300; n += source.every)
+                    ASSERT_EQ(archive->Receive({NumberedBeacon(n), kStart + 60000LL * n + source.shiftMs, source.name + std::to_string(n), ""},
+                                               result), "");
+                ASSERT_EQ(archive->Commit(), "");
+            }
+            std::int64_t receptions = 0;
+            archive->ForEachPacket({{}, AllChannels(), true}, [&](const ArchivedPacket& packet) { receptions += packet.receptions; });
+            EXPECT_EQ(archive->CountPackets({}), 300) << order << " " << archive->name().toStdString();
+            EXPECT_EQ(receptions, 300 + 150 + 60);
+            const std::string out = TakenOut(*archive);
+            if (first.empty()) first = out;
+            EXPECT_EQ(out, first) << "the same rows, history and times, order " << order << " " << archive->name().toStdString();
+        }
+        ++order;
+    } while (std::next_permutation(sources.begin(), sources.end(),
+                                   [](const Source& a, const Source& b) { return std::string_view(a.name) < b.name; }));
+    EXPECT_EQ(order, 6);
+}
