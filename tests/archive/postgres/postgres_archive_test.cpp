@@ -28,7 +28,7 @@ std::unique_ptr<PostgresArchive> OpenShared(const QString& url, PostgresArchive:
 }
 
 // Everything a user can take out of an archive, as text.
-std::string TakenOut(ArchiveStore& archive) {
+std::string TakenOut(ArchiveReader& archive) {
     std::string out;
     const auto write = [&](std::string_view text) { out += text; };
     ArchiveQuery query;
@@ -50,7 +50,7 @@ std::string TakenOut(ArchiveStore& archive) {
 // The same receptions as the random archive's, heard again by a second station a few seconds
 // later (one of them earlier, across a bucket's edge), and a text beacon. How many of them the
 // archive had already.
-int HearAgain(ArchiveStore& archive, const std::vector<HeardValue>& heard) {
+int HearAgain(ArchiveWriter& archive, const std::vector<HeardValue>& heard) {
     Received result;
     int known = 0;
     for (std::size_t i = 0; i < heard.size(); i += 7) {
@@ -58,11 +58,11 @@ int HearAgain(ArchiveStore& archive, const std::vector<HeardValue>& heard) {
             BeaconBuilder().u16(79, static_cast<std::uint16_t>(heard[i].value)).u32(20, static_cast<std::uint32_t>(i)).build();
         const std::int64_t shift = i == 70 ? -(heard[i].timeMs % (30 * 60000)) - 1000 : 3000;
         EXPECT_EQ(archive.Receive({frame, heard[i].timeMs + shift, "export.csv:" + std::to_string(i), "DL1ABC"}, result), "");
-        known += result == Received::Known;
+        known += result == Received::AlreadyArchived;
     }
     EXPECT_EQ(archive.Receive({BytesFromHex(SatelliteHeaderHex) + ">ORCA-5 de NOSAT", kStart + 5000, "pass.kss#1", "N0CALL"}, result), "");
     EXPECT_EQ(archive.Commit(), "");
-    return known + (result == Received::Known);
+    return known + (result == Received::AlreadyArchived);
 }
 
 // A fresh archive on each engine: an SQLite file and a server the test starts.
@@ -74,7 +74,7 @@ struct BothEngines {
         if (server.problem.isEmpty()) shared = OpenShared(server.Url(), PostgresArchive::Mode::Migrate);
     }
     bool ready() const { return local && shared; }
-    std::array<ArchiveStore*, 2> both() const { return {local.get(), shared.get()}; }
+    std::array<ArchiveWriter*, 2> both() const { return {local.get(), shared.get()}; }
 
     LocalPostgresServer server;
     QTemporaryDir folder;
@@ -187,7 +187,7 @@ TEST(SharedArchive, AStationRoleRecordsButNeitherMigratesNorWritesToAnOlderSchem
 TEST(SharedArchive, BothEnginesJoinTheSameBytesWithinTenMinutesAndNoLater) {
     BothEngines engines;
     ASSERT_TRUE(engines.ready());
-    for (ArchiveStore* archive : engines.both()) {
+    for (ArchiveWriter* archive : engines.both()) {
         // a beacon each, heard again a hair within ten minutes, and another a hair past them
         const std::pair<int, std::int64_t> laters[] = {{1, kSameTransmissionMs - 1}, {2, kSameTransmissionMs + 1}};
         Received result;
@@ -217,7 +217,7 @@ TEST(SharedArchive, NoMessageShowsAPasswordInAnyForm) {
     // a server that cannot be reached: its message names the archive without the password
     for (const char* location : {"postgresql://owner:secret@127.0.0.1:1/orca5", "postgresql://owner@127.0.0.1:1/orca5?password=secret"}) {
         QString error;
-        EXPECT_FALSE(OpenArchiveStore(location, ArchiveAccess::Write, error));
+        EXPECT_FALSE(OpenArchiveWriter(location, WriterRole::Station, error));
         EXPECT_TRUE(error.startsWith("postgresql://owner@127.0.0.1:1/orca5: ")) << error.toStdString();
         EXPECT_FALSE(error.contains("secret")) << error.toStdString();
     }
@@ -258,7 +258,7 @@ TEST(SharedArchive, BothEnginesMakeTheSamePacketsWhateverTheOrderOfTheSources) {
         ASSERT_EQ(server.Sql("orca5", "DROP SCHEMA public CASCADE; CREATE SCHEMA public"), "");
         const auto shared = OpenShared(server.Url(), PostgresArchive::Mode::Migrate);
         ASSERT_TRUE(local && shared);
-        for (ArchiveStore* archive : {static_cast<ArchiveStore*>(local.get()), static_cast<ArchiveStore*>(shared.get())}) {
+        for (ArchiveWriter* archive : {static_cast<ArchiveWriter*>(local.get()), static_cast<ArchiveWriter*>(shared.get())}) {
             Received result;
             // a batch a source: packets joined are on the server already
             for (const Source& source : sources) {
